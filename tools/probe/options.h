@@ -1,0 +1,18 @@
+// The probe's command line.
+#ifndef HOVERHUE_PROBE_OPTIONS_H
+#define HOVERHUE_PROBE_OPTIONS_H
+
+#include <string>
+
+struct Options {
+  std::wstring dll;
+  bool moveCursor = false;
+  long x = 0, y = 0;
+  long watchMs = 0;
+};
+
+// Returns goOn, or the exit code to stop with (after --help, or a usage
+// error, which it reports).
+int parseOptions(int argc, wchar_t** argv, Options& options);
+
+#endif
