@@ -1,6 +1,10 @@
-// The require form, as a CommonJS TypeScript user writes it.
+// What a TypeScript user writes, required; compiled with tsc --noEmit only.
 import hoverhue = require('hoverhue');
+import promises = require('hoverhue/promises');
 
-const text: string = hoverhue.mousex() + hoverhue.colourRGB();
-const y: number = hoverhue.cursor().y;
-console.log(text, y);
+const at: hoverhue.Cursor = hoverhue.cursor();
+const under: hoverhue.Colour = hoverhue.colour();
+const text: string = hoverhue.mousex() + hoverhue.colourHex() + under.hex + at.x;
+const later: Promise<hoverhue.Colour> = promises.colour();
+const ready: boolean = hoverhue.supported && promises.supported;
+console.log(text, later, ready);
