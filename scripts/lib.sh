@@ -113,6 +113,14 @@ start_two_monitors() {
 stop_wine() {
   if [ -n "${WINEPREFIX:-}" ]; then wineserver -k 2>/dev/null || true; fi
 }
+# The Wine servers of the builds' own prefixes, which a suite that ctest
+# ended on its timeout leaves running.
+stop_build_wine() {
+  local arch
+  for arch in win32 win64; do
+    WINEPREFIX="$project/build/$arch/wineprefix" wineserver -k 2>/dev/null || true
+  done
+}
 
 # start_painter LOG PROGRAM [ARGS...]: a Windows program of the tests that
 # paints the screen and prints "ready" once it has, run under Wine in
