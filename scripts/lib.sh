@@ -27,6 +27,15 @@ run_exit_handlers() {
   for handler in "${exit_handlers[@]}"; do eval "$handler" || true; done
 }
 
+# quietly COMMAND...: runs COMMAND with its output kept, and shown only
+# should it fail, which ends the script.
+quietly() {
+  local out
+  out=$(mktemp)
+  "$@" >"$out" 2>&1 || { cat "$out"; rm -f "$out"; echo "$me: $* failed (above)"; exit 1; }
+  rm -f "$out"
+}
+
 # hold_lock FILE -s|-x WHAT: holds a shared or exclusive flock on FILE
 # until this shell ends (its fd in $lock_fd), saying what it waits for when
 # another run holds it. FILE is made, readable by all, where missing: a
