@@ -52,11 +52,13 @@ hold_lock() {
 # retry_mirror LOG COMMAND...: runs COMMAND, its output kept in LOG, and
 # twice more where it failed as a mirror mid-sync or a dropped connection
 # does; prints the output of a failure.
+mirror_faults='unexpected size|Hash Sum mismatch|Mirror sync|Failed to fetch'
+mirror_faults+='|Connection (failed|timed out|reset)|Temporary failure'
 retry_mirror() {
   local log=$1 pause; shift
   for pause in 20 60 0; do
     "$@" >"$log" 2>&1 && return 0
-    if [ "$pause" -eq 0 ] || ! grep -qE 'unexpected size|Hash Sum mismatch|Mirror sync|Failed to fetch|Connection (failed|timed out|reset)|Temporary failure' "$log"; then
+    if [ "$pause" -eq 0 ] || ! grep -qE "$mirror_faults" "$log"; then
       cat "$log"
       return 1
     fi
@@ -116,7 +118,10 @@ start_two_monitors() {
     tail -15 "$dir/Xorg.log"
     return 125
   fi
-  echo "$me: $DISPLAY, $(xrandr --listmonitors | sed -n 's/^ *[0-9]*: [+*]*\([A-Z0-9]*\) \([0-9]*\)\/[0-9]*x\([0-9]*\)\/[0-9]*+\([0-9]*\)+\([0-9]*\).*/\1 \2x\3+\4+\5/p' | paste -sd' ')"
+  # "0: +*DUMMY0 1024/271x768/203+800+0 DUMMY0" reads "DUMMY0 1024x768+800+0".
+  echo "$me: $DISPLAY, $(xrandr --listmonitors | awk '$1 ~ /^[0-9]+:$/ {
+    gsub(/[+*]/, "", $2); split($3, g, /[\/x+]/)
+    printf "%s%s %sx%s+%s+%s", sep, $2, g[1], g[3], g[5], g[6]; sep = " " }')"
   stop_wine
 }
 stop_wine() {
