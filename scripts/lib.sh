@@ -27,6 +27,14 @@ run_exit_handlers() {
   for handler in "${exit_handlers[@]}"; do eval "$handler" || true; done
 }
 
+# integrity FILE: "sha512-" and FILE's base64 digest, as npm writes an
+# integrity.
+integrity() {
+  node -e 'const fs = require("fs"), crypto = require("crypto");
+    const digest = crypto.createHash("sha512").update(fs.readFileSync(process.argv[1]));
+    process.stdout.write("sha512-" + digest.digest("base64"));' "$1" 2>/dev/null
+}
+
 # quietly COMMAND...: runs COMMAND with its output kept, and shown only
 # should it fail, which ends the script.
 quietly() {
