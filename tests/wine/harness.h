@@ -73,7 +73,7 @@ inline COLORREF screenPixel(int x, int y) {
 // than as a failure of every comparison after it.
 inline bool loadPlugin(Plugin& plugin, const char* path, Checks& checks) {
   if (screenPixel(0, 0) == CLR_INVALID) {
-    checks.truth("a screen to read (no display: run under xvfb-run)", false);
+    checks.truth("a screen to read (no display: run under scripts/wine/screen)", false);
     return false;
   }
   plugin.module = LoadLibraryA(path);
