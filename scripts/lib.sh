@@ -22,7 +22,9 @@ at_exit() {
   trap 'exit 130' INT
   trap 'exit 143' TERM HUP
 }
+# The handlers see the script's exit status in $exit_status.
 run_exit_handlers() {
+  exit_status=$?
   local handler
   for handler in "${exit_handlers[@]}"; do eval "$handler" || true; done
 }
