@@ -59,11 +59,11 @@ hold_lock() {
   flock "$mode" "$lock_fd"
 }
 
-# retry_mirror LOG COMMAND...: runs COMMAND, its output kept in LOG, and
-# twice more where it failed as a mirror mid-sync or a dropped connection
-# does; prints the output of a failure.
 mirror_faults='unexpected size|Hash Sum mismatch|Mirror sync|Failed to fetch'
 mirror_faults+='|Connection (failed|timed out|reset)|Temporary failure'
+# retry_mirror LOG COMMAND...: runs COMMAND, its output kept in LOG, and
+# twice more where it failed as a mirror mid-sync or a dropped connection
+# does ($mirror_faults); prints the output of a failure.
 retry_mirror() {
   local log=$1 pause; shift
   for pause in 20 60 0; do
