@@ -5,8 +5,8 @@
  * library (libhoverhue.dll.a or hoverhue.lib). A host that finds them with
  * GetProcAddress needs only the function-pointer types: define
  * HOVERHUE_NO_PROTOTYPES first, and no global init or getparam is declared
- * to clash with its own. README describes what each function answers, who
- * owns a text and for how long, threads and scaled displays. */
+ * to clash with its own. Every function is cdecl, and may be called from
+ * any thread at the same time as any other. */
 #ifndef HOVERHUE_H
 #define HOVERHUE_H
 
@@ -25,12 +25,18 @@ typedef const char*(HOVERHUE_CALL* hoverhue_text_fn)(void);
 typedef const char*(HOVERHUE_CALL* hoverhue_param_fn)(unsigned int index);
 
 #if !defined(HOVERHUE_NO_PROTOTYPES)
-/* The names of the ten value functions, joined by '|'. Constant storage. */
+/* init: the names of the ten value functions, joined by '|'. getparam: the
+ * empty text, whatever the argument. Both texts are constant and belong to
+ * the DLL: valid until it is unloaded, never to be freed or written. */
 const char* HOVERHUE_CALL init(void);
-/* The empty parameter description, whatever the argument. Constant storage. */
 const char* HOVERHUE_CALL getparam(unsigned int index);
 
-/* The cursor's screen x and y plus one, in decimal: 1 at the primary
+/* The ten value functions sample the screen at each call. Each returns a new
+ * text that belongs to the DLL: valid until the DLL is unloaded, never to
+ * be freed or written, and kept (4 to 33 bytes) until then. When the DLL's
+ * storage is full they return the empty text, which no answer otherwise is.
+ *
+ * The cursor's screen x and y plus one, in decimal: 1 at the primary
  * monitor's left and top edges. */
 const char* HOVERHUE_CALL mousex(void);
 const char* HOVERHUE_CALL mousey(void);

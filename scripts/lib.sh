@@ -84,13 +84,16 @@ give_back() {
   at_exit "sudo -n chown -R --from=root '$(id -u):$(id -g)' '$1' 2>/dev/null"
 }
 
-# start_screen WxH: a virtual 24-bit screen for this shell, in DISPLAY.
+# start_screen WxH[xDEPTH]: a virtual screen for this shell, 24-bit unless
+# a depth is given, in DISPLAY.
 # Xvfb takes the first free display number itself (-displayfd), so two
 # runs never share one.
 start_screen() {
   local dir
   dir=$(mktemp -d)
-  Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$dir/display" 2>"$dir/log" &
+  local geometry=$1
+  [[ $geometry == *x*x* ]] || geometry+=x24
+  Xvfb -displayfd 3 -screen 0 "$geometry" -nolisten tcp 3>"$dir/display" 2>"$dir/log" &
   screen_pid=$!
   at_exit "stop_wine; kill $screen_pid 2>/dev/null; wait $screen_pid 2>/dev/null; rm -rf '$dir'"
   wait_for_display "$dir/display" $screen_pid "$dir/log" || return 1

@@ -1,4 +1,4 @@
-/** The cursor in the calling process's own screen coordinates, zero-based. */
+/** The cursor in the calling thread's own screen coordinates, zero-based. */
 export interface Cursor {
   x: number;
   y: number;
@@ -12,6 +12,9 @@ export interface Colour {
   hex: string;
 }
 
+/** The cursor and the pixel under it, from one call of the library. */
+export interface Reading extends Cursor, Colour {}
+
 /**
  * True on Windows in an ia32, x64 or arm64 process. Elsewhere the package
  * imports as well, and every call throws an Error with code
@@ -20,30 +23,32 @@ export interface Colour {
 export const supported: boolean;
 
 /**
- * Where the cursor is, from one sample: what mousex() and mousey() answer,
- * less one, in the calling thread's own coordinates. Left of or above the
- * primary monitor, x or y is negative. Throws an Error with code
- * HOVERHUE_UNSUPPORTED off Windows, or HOVERHUE_NO_FFI when koffi's binary
- * for this platform did not load.
+ * The cursor, as cursor() gives it, and the pixel physically under it, as
+ * colour() gives it, from one call of hoverhue-reading.dll. Like every
+ * function here it throws an Error with a code: HOVERHUE_UNSUPPORTED off
+ * Windows, HOVERHUE_NO_FFI when koffi's binary for this platform did not
+ * load, HOVERHUE_LOAD_FAILED when the library would not load (with its
+ * path and why; the next call tries again).
+ */
+export function reading(): Reading;
+
+/**
+ * Where the cursor is, from one GetCursorPos in the calling thread: what
+ * mousex() and mousey() answer, less one, in the thread's own coordinates.
+ * Left of or above the primary monitor, x or y is negative.
  */
 export function cursor(): Cursor;
 
-/**
- * The pixel physically under the cursor, on any monitor at any scale, from
- * one sample of the DLL's (another than cursor()'s). Throws an Error with
- * code HOVERHUE_NO_MEMORY when the DLL's storage is exhausted, and like
- * every call of the DLL, HOVERHUE_UNSUPPORTED, HOVERHUE_NO_FFI,
- * HOVERHUE_LOAD_FAILED (the DLL or its copy would not load, with the folder
- * and why; the next call tries again; HOVERHUE_COPY_DIR names another folder
- * for the copies) or HOVERHUE_BAD_SETTING (HOVERHUE_RELOAD_BYTES is no
- * positive whole number).
- */
+/** The pixel physically under the cursor, on any monitor at any scale. */
 export function colour(): Colour;
 
 /** The plug-in's function list: the ten names below, joined by "|". */
 export function init(): string;
 
-/** The plug-in's own texts, exactly: positions one-based ("1" at the left). */
+/**
+ * The plug-in's own texts, exactly, each from one reading: positions
+ * one-based ("1" at the left).
+ */
 export function mousex(): string;
 export function mousey(): string;
 /** "R:255 G:128 B:0" */

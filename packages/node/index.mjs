@@ -3,6 +3,6 @@ import hoverhue from './index.js';
 
 export default hoverhue;
 export const {
-  supported, cursor, colour, init, mousex, mousey, colourRGB, colourR, colourG, colourB,
+  supported, reading, cursor, colour, init, mousex, mousey, colourRGB, colourR, colourG, colourB,
   colourHex, colourRx, colourGx, colourBx,
 } = hoverhue;

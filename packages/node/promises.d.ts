@@ -1,17 +1,19 @@
-import type { Colour, Cursor } from './index.js';
+import type { Colour, Cursor, Reading } from './index.js';
 
-export type { Colour, Cursor } from './index.js';
+export type { Colour, Cursor, Reading } from './index.js';
 
 /** As hoverhue's own: true on Windows in an ia32, x64 or arm64 process. */
 export const supported: boolean;
 
 /**
- * hoverhue's functions, each call of the DLL run on libuv's pool, any
+ * hoverhue's functions, each one call of the library on libuv's pool, any
  * number pending at once: the promise resolves to what the synchronous
  * function returns, or rejects with the Error it throws, or with code
  * HOVERHUE_CALL_FAILED where koffi could not make the call (with its
- * cause). cursor() reads in the calling thread, as the synchronous one does.
+ * cause). A position is in the process's own coordinates: the pool's
+ * threads have its DPI awareness.
  */
+export function reading(): Promise<Reading>;
 export function cursor(): Promise<Cursor>;
 export function colour(): Promise<Colour>;
 export function init(): Promise<string>;

@@ -28,7 +28,9 @@ ScreenContext getScreenContext() {
 
 void getCursorPosition(Point* cursor) {
   record({Event::GetCursor});
-  if (fake.cursorReadable) *cursor = fake.cursor;
+  if (!fake.cursorReadable) return;
+  const int scale = fake.dpiSwitchesHeld > 0 ? fake.physicalScale : 1;
+  *cursor = {fake.cursor.x * scale, fake.cursor.y * scale};
 }
 
 ColourRef getPixel(ScreenContext context, std::int32_t x, std::int32_t y) {

@@ -39,6 +39,9 @@ struct FakeScreen {
   enum { NoDpiSwitch, RefusesBoth, PerMonitorV1Only, PerMonitorV2 } dpi =
       PerMonitorV2;
   int dpiSwitchesHeld = 0;
+  // Physical pixels to one of the thread's own: the cursor reads this much
+  // farther out while the thread is switched to physical pixels.
+  int physicalScale = 1;
   std::vector<Event> events;
   int contextsHeld = 0;
 };

@@ -46,6 +46,9 @@ TEST(ProbeEscapeText, EscapesC0DelAndC1AndCutsByCharacters) {
   EXPECT_EQ(escapeText(u"\x1b[2Jx\n\x7f\x01~", 200, cut),
             "\\x1b[2Jx\\x0a\\x7f\\x01~");
   EXPECT_EQ(cut, 0u);
+  // A backslash is doubled, so a newline and the text "\x0a" differ.
+  EXPECT_NE(escapeText(u"\n", 200, cut), escapeText(u"\\x0a", 200, cut));
+  EXPECT_EQ(escapeText(u"C:\\x", 200, cut), "C:\\\\x");
   // "\xC2\x9B" as the UTF-8 code page decodes it: a terminal's CSI.
   EXPECT_EQ(escapeText(u"\u009B2J", 200, cut), "\\x9b2J");
   // 0x8D, 0x90, 0x9D and 0x9B as code page 1252 decodes them: RI, DCS and
@@ -146,7 +149,7 @@ TEST(ProbeOutput, PlainLinesAndOneJsonObjectPerReading) {
             "mousex: -399\ncolourHex: 00 00 FF\n"
             "answer: 42  [parameters: takes \\x1b no parameters]\n"
             "nothing: (no text)\n"
-            "odd: \"q\\\\x9b\xc3\xa9\xf0\x9f\x98\x80\xef\xbf\xbd\\x0a\n");
+            "odd: \"q\\\\\\x9b\xc3\xa9\xf0\x9f\x98\x80\xef\xbf\xbd\\x0a\n");
   EXPECT_EQ(rows, 5u);
   EXPECT_EQ(
       formatReading(reading, Format::json, 0, rows),
@@ -225,8 +228,12 @@ TEST(ProbeOutput, TerminalRedrawLeavesNoStaleRows) {
 
 TEST(ProbeOutput, CountsTheRowsThatWrappedLinesTake) {
   EXPECT_EQ(columnsOf("R:0 \xd0\x9f\xd1\x80"), 6u);
+  // Two wide ideographs, a fullwidth A and an emoji take two columns each.
+  EXPECT_EQ(columnsOf("\xe6\xbc\xa2\xe5\xad\x97\xef\xbc\xa1\xf0\x9f\x98\x80!"), 9u);
   EXPECT_EQ(rowsTaken(0, 80), 1u);
-  EXPECT_EQ(rowsTaken(80, 80), 1u);
+  EXPECT_EQ(rowsTaken(79, 80), 1u);
+  EXPECT_EQ(rowsTaken(80, 80), 2u);  // wrapped at once, then the line break
+  EXPECT_EQ(rowsTaken(160, 80), 3u);
   EXPECT_EQ(rowsTaken(81, 80), 2u);
   EXPECT_EQ(rowsTaken(300, 0), 1u);
 }

@@ -1,6 +1,6 @@
 // The process's committed private memory (PagefileUsage) under Windows,
 // after a garbage collection; needs node --expose-gc. The package's check
-// and its benchmark measure with it.
+// measures with it.
 'use strict';
 const koffi = require('koffi');
 

@@ -53,24 +53,43 @@ function moveCursor(x, y) {
   }
 }
 
-// Every text, cursor() and colour() with the cursor at (x, y) in the
-// caller's coordinates over physical pixel `physical`, synchronous and
-// through hoverhue/promises; gives the texts expected there.
-async function checkReadings(check, hoverhue, promises, [x, y], physical) {
+// hoverhue.dll's own ten texts, through koffi: what the package's equal.
+function pluginTexts(dll) {
+  const library = require('koffi').load(dll);
+  const names = Object.keys(expectedTexts(0, 0, [0, 0, 0]));
+  const functions = names.map((name) => library.func(`const char *${name}(void)`));
+  return () => Object.fromEntries(names.map((name, i) => [name, functions[i]()]));
+}
+
+// Every text, reading(), cursor() and colour() with the cursor at (x, y) in
+// the caller's coordinates over physical pixel `physical`, synchronous and
+// through hoverhue/promises, and where `plugin` gives hoverhue.dll's own
+// texts, those; gives the texts expected there.
+async function checkReadings(check, hoverhue, promises, [x, y], physical, plugin) {
   const [r, g, b] = colourAt(...physical);
   const texts = expectedTexts(x, y, [r, g, b]);
   const hex = '#' + [r, g, b].map((v) => v.toString(16).padStart(2, '0')).join('');
+  const at = `at (${x}, ${y}), physical (${physical})`;
   for (const name of Object.keys(texts)) {
-    check(`${name}() at (${x}, ${y})`, hoverhue[name](), texts[name]);
-    check(`promises.${name}() at (${x}, ${y})`, await promises[name](), texts[name]);
+    check(`${name}() ${at}`, hoverhue[name](), texts[name]);
+    check(`promises.${name}() ${at}`, await promises[name](), texts[name]);
   }
-  check(`cursor() at (${x}, ${y})`, hoverhue.cursor(), { x, y });
-  check(`cursor() at (${x}, ${y}) is mousex() and mousey() less one`, hoverhue.cursor(),
-    { x: Number(hoverhue.mousex()) - 1, y: Number(hoverhue.mousey()) - 1 });
-  check(`colour() at (${x}, ${y}), physical (${physical})`, hoverhue.colour(), { r, g, b, hex });
-  check(`promises.cursor() at (${x}, ${y})`, await promises.cursor(), { x, y });
-  check(`promises.colour() at (${x}, ${y})`, await promises.colour(), { r, g, b, hex });
+  for (const face of [hoverhue, promises]) {
+    const which = face === promises ? 'promises.' : '';
+    check(`${which}reading() ${at}`, await face.reading(), { x, y, r, g, b, hex });
+    check(`${which}cursor() ${at}`, await face.cursor(), { x, y });
+    check(`${which}colour() ${at}`, await face.colour(), { r, g, b, hex });
+  }
+  if (plugin) {
+    const own = plugin();
+    check(`the ten texts ${at} are hoverhue.dll's`, Object.keys(texts).map((name) => hoverhue[name]()),
+      Object.values(own));
+    const { x: rx, y: ry, hex: rhex } = hoverhue.reading();
+    check(`reading() ${at} is hoverhue.dll's mousex() - 1, mousey() - 1 and colourHex()`,
+      [rx, ry, rhex.slice(1).toUpperCase().match(/../g).join(' ')],
+      [Number(own.mousex) - 1, Number(own.mousey) - 1, own.colourHex]);
+  }
   return texts;
 }
 
-module.exports = { checker, colourAt, expectedTexts, moveCursor, checkReadings };
+module.exports = { checker, colourAt, expectedTexts, moveCursor, pluginTexts, checkReadings };

@@ -1,5 +1,5 @@
-"""Checks the module image of hoverhue.dll field by field: what the loader,
-a host and a person inspecting the file see.
+"""Checks the module image of hoverhue.dll, or of hoverhue-reading.dll, field
+by field: what the loader, a host and a person inspecting the file see.
 
 Usage: check_module.py PATH_TO_DLL VERSION ARCH
   VERSION as in CMake (2.4.0); ARCH win32, win64 or arm64.
@@ -11,15 +11,23 @@ import sys
 
 import pefile
 
-EXPORTS = ["colourB", "colourBx", "colourG", "colourGx", "colourHex", "colourR",
-           "colourRGB", "colourRx", "getparam", "init", "mousex", "mousey"]
-IMPORTS = {
-    # The two look-ups find SetThreadDpiAwarenessContext where it exists;
-    # HeapFree gives back a block of texts that lost the race to be used.
-    "KERNEL32.DLL": {"GetModuleHandleW", "GetProcAddress", "HeapAlloc",
-                     "HeapCreate", "HeapDestroy", "HeapFree"},
+SCREEN_IMPORTS = {
+    # The two look-ups find SetThreadDpiAwarenessContext where it exists.
+    "KERNEL32.DLL": {"GetModuleHandleW", "GetProcAddress"},
     "USER32.DLL": {"GetCursorPos", "GetDC", "ReleaseDC"},
     "GDI32.DLL": {"GetPixel"},
+}
+# What each library exports, and imports beyond the screen's calls.
+MODULES = {
+    "hoverhue.dll": {
+        "exports": ["colourB", "colourBx", "colourG", "colourGx", "colourHex",
+                    "colourR", "colourRGB", "colourRx", "getparam", "init",
+                    "mousex", "mousey"],
+        # The texts' heap; HeapFree gives back a block of texts that lost
+        # the race to be used.
+        "kernel32": {"HeapAlloc", "HeapCreate", "HeapDestroy", "HeapFree"},
+    },
+    "hoverhue-reading.dll": {"exports": ["hoverhue_reading"], "kernel32": set()},
 }
 STRING_KEYS = ["Comments", "CompanyName", "FileDescription", "FileVersion",
                "InternalName", "LegalCopyright", "OriginalFilename",
@@ -56,11 +64,6 @@ ARCHITECTURES = {
 }
 
 
-def directory_size(pe, name):
-    return pe.OPTIONAL_HEADER.DATA_DIRECTORY[
-        pefile.DIRECTORY_ENTRY[name]].Size
-
-
 def check_headers(pe, path, arch, checks):
     machine, magic = ARCHITECTURES[arch]
     checks.equal("machine", pe.FILE_HEADER.Machine,
@@ -69,8 +72,12 @@ def check_headers(pe, path, arch, checks):
     checks.equal("optional header kind", pe.OPTIONAL_HEADER.Magic, magic)
     # A time stamp would make two builds of one commit differ.
     checks.equal("header time stamp", pe.FILE_HEADER.TimeDateStamp, 0)
-    # A host may load it anywhere in its address space.
-    checks.true("base relocations", directory_size(pe, "IMAGE_DIRECTORY_ENTRY_BASERELOC"))
+    # A host may load it anywhere in its address space: its relocations are
+    # not stripped (code that needs none, as x64's RIP-relative code may,
+    # has no directory of them) and its base may move.
+    checks.true("relocations not stripped", not pe.FILE_HEADER.Characteristics
+                & pefile.IMAGE_CHARACTERISTICS["IMAGE_FILE_RELOCS_STRIPPED"])
+    checks.true("DYNAMIC_BASE flag", pe.OPTIONAL_HEADER.DllCharacteristics & 0x40)
     if arch == "win32":
         # No SafeSEH table: the image registers no exception handler, and
         # says so rather than leaving a scanner to guess.
@@ -110,17 +117,17 @@ def check_unwind(pe, arch, checks):
             checks.true(f"{name} has unwind data", symbol.address in starts)
 
 
-def check_exports(pe, checks):
+def check_exports(pe, name, checks):
+    exports = MODULES[name]["exports"]
     directory = pe.DIRECTORY_ENTRY_EXPORT
     checks.equal("export table name",
-                 text(pe.get_string_at_rva(directory.struct.Name)),
-                 "hoverhue.dll")
+                 text(pe.get_string_at_rva(directory.struct.Name)), name)
     checks.equal("export time stamp", directory.struct.TimeDateStamp, 0)
     checks.equal("ordinal base", directory.struct.Base, 1)
-    checks.equal("export slots", directory.struct.NumberOfFunctions, len(EXPORTS))
+    checks.equal("export slots", directory.struct.NumberOfFunctions, len(exports))
     names = [(s.ordinal, text(s.name)) for s in directory.symbols]
     checks.equal("exports by ordinal", names,
-                 list(enumerate(EXPORTS, start=1)))
+                 list(enumerate(exports, start=1)))
     code = [s for s in pe.sections
             if s.Characteristics & pefile.SECTION_CHARACTERISTICS[
                 "IMAGE_SCN_MEM_EXECUTE"]]
@@ -131,13 +138,15 @@ def check_exports(pe, checks):
                     any(s.contains_rva(symbol.address) for s in code))
 
 
-def check_imports(pe, checks):
+def check_imports(pe, name, checks):
+    imports = dict(SCREEN_IMPORTS)
+    imports["KERNEL32.DLL"] = imports["KERNEL32.DLL"] | MODULES[name]["kernel32"]
     found = {}
     for entry in getattr(pe, "DIRECTORY_ENTRY_IMPORT", []):
         found[text(entry.dll).upper()] = {
             text(i.name) if i.name else f"#{i.ordinal}" for i in entry.imports}
-    checks.equal("imported libraries", sorted(found), sorted(IMPORTS))
-    for library, functions in IMPORTS.items():
+    checks.equal("imported libraries", sorted(found), sorted(imports))
+    for library, functions in imports.items():
         checks.equal(f"functions from {library}",
                      sorted(found.get(library, ())), sorted(functions))
 
@@ -152,7 +161,7 @@ def check_resources(pe, checks):
                  [(pefile.RESOURCE_TYPE["RT_VERSION"], 1, LANGUAGE)])
 
 
-def check_version(pe, version, checks):
+def check_version(pe, name, version, checks):
     major, minor, patch = (int(part) for part in version.split("."))
     fixed = pe.VS_FIXEDFILEINFO[0]
     expected_fixed = {
@@ -180,8 +189,9 @@ def check_version(pe, version, checks):
     entries = {text(k): text(v) for k, v in string_tables[0].entries.items()}
     checks.equal("string keys in order", list(entries), STRING_KEYS)
     numbers = f"{major}, {minor}, {patch}, 0"
+    module = name.removesuffix(".dll")
     fixed_values = {"FileVersion": numbers, "ProductVersion": numbers,
-                    "InternalName": "hoverhue", "OriginalFilename": "hoverhue",
+                    "InternalName": module, "OriginalFilename": module,
                     "ProductName": "hoverhue"}
     for key in STRING_KEYS:
         value = entries.get(key, "")
@@ -195,13 +205,14 @@ def check_version(pe, version, checks):
 def main():
     path, version, arch = sys.argv[1:4]
     pe = pefile.PE(path)
+    name = os.path.basename(path)
     checks = Checks()
     check_headers(pe, path, arch, checks)
-    check_exports(pe, checks)
+    check_exports(pe, name, checks)
     check_unwind(pe, arch, checks)
-    check_imports(pe, checks)
+    check_imports(pe, name, checks)
     check_resources(pe, checks)
-    check_version(pe, version, checks)
+    check_version(pe, name, version, checks)
     print(f"{checks.passed} passed, {checks.failed} failed")
     return 1 if checks.failed else 0
 

@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
 
   Plugin plugin;
   if (!loadPlugin(plugin, "hoverhue.dll", checks)) return checks.finish();
+  ReadingFunction read = loadReading(checks);
   // The host puts the cursor at points in its own coordinates, on each
   // monitor: an unaware host's are scaled by 1.5, the others' are physical.
   const POINT onPrimary = {600, 400}, onLeft = {-266, 200};
@@ -99,6 +100,9 @@ int main(int argc, char** argv) {
                       host.name, valueNames[i], host.name);
         checks.truth(what, equal(get(), host.context));
       }
+      checkReading(read, checks, at, colourAt(under.x, under.y));
+      checks.truth("hoverhue_reading keeps the thread's awareness",
+                   equal(get(), host.context));
     }
   }
   for (int i = 0; i < count; ++i) delete screens[i];

@@ -1,7 +1,11 @@
-// Storage exhausted for real: with the process's address space reserved
-// and the library's heap full, every value function must hand back the
-// empty text without touching the screen, and answer again once storage
-// is back.
+// Storage exhausted: with the library's heap unable to grow and full, every
+// value function must hand back the empty text without touching the
+// screen, and answer again once storage is back. In a 32-bit process the
+// heap runs out for real: the whole address space is reserved first.
+// Reserving a 64-bit process's would cost Wine a byte of bookkeeping for
+// every page, some 13 GB, so there the library's HeapAlloc is routed to a
+// stand-in that fails, as HeapAlloc does when a heap cannot grow, until
+// storage is given back.
 
 #include "harness.h"
 
@@ -9,9 +13,7 @@ namespace {
 
 // Reserves every free stretch of address space of 64 KiB or more, so no
 // heap can grow. Returns how many reservations were made: a few thousand in
-// a 32-bit process, about 52,000 in a 64-bit one under Wine, whose user
-// address space is smaller than Windows' (larger blocks would cost Wine
-// gigabytes of bookkeeping).
+// a 32-bit process.
 int reserveAddressSpace(void* reservations[], int capacity) {
   int count = 0;
   for (SIZE_T size = SIZE_T{1} << 30; size >= (SIZE_T{1} << 16); size /= 2) {
@@ -22,6 +24,38 @@ int reserveAddressSpace(void* reservations[], int capacity) {
     }
   }
   return count;
+}
+
+// The library's HeapAlloc, failing while `exhausted` is set.
+struct FailingHeap {
+  static inline volatile bool exhausted = false;
+  static inline decltype(&HeapAlloc) heapAlloc = nullptr;
+
+  static LPVOID WINAPI allocate(HANDLE heap, DWORD flags, SIZE_T size) {
+    return exhausted ? nullptr : heapAlloc(heap, flags, size);
+  }
+
+  static bool install(HMODULE module) {
+    void** slot = importSlot(module, "kernel32.dll", "HeapAlloc");
+    if (slot == nullptr) return false;
+    heapAlloc = reinterpret_cast<decltype(heapAlloc)>(
+        replaceImport(slot, reinterpret_cast<void*>(allocate)));
+    return true;
+  }
+};
+
+// Takes storage away, as said above; returns false where it could not.
+void* reservations[1 << 16];
+int reserved = 0;
+bool exhaustStorage(HMODULE library) {
+  if (sizeof(void*) > 4) return FailingHeap::exhausted = FailingHeap::install(library);
+  reserved = reserveAddressSpace(reservations, 1 << 16);
+  return reserved > 0;
+}
+
+void giveStorageBack() {
+  FailingHeap::exhausted = false;
+  for (int i = 0; i < reserved; ++i) VirtualFree(reservations[i], 0, MEM_RELEASE);
 }
 
 // Takes what is left in the library's heap through the library itself.
@@ -51,20 +85,22 @@ int main() {
   const char* empty = plugin.getparam(0);
   checkValues(plugin, checks, {150, 150}, colour);  // every path warmed up
 
-  // Nothing below may allocate until the reservations are released: the
-  // results are kept in fixed storage and printed afterwards.
-  static void* reservations[1 << 16];
-  int reserved = reserveAddressSpace(reservations, 1 << 16);
-  bool filled = fillLibraryHeap(plugin, empty);
+  // Nothing below may allocate until storage is given back: the results
+  // are kept in fixed storage and printed afterwards.
+  bool exhausted = exhaustStorage(plugin.module);
+  bool filled = exhausted && fillLibraryHeap(plugin, empty);
   const char* answers[valueCount];
   LONG contextsBefore = ContextCount::taken;
   for (int i = 0; i < valueCount; ++i) answers[i] = plugin.values[i]();
   LONG contextsTaken = ContextCount::taken - contextsBefore;
   bool contextsHeld = ContextCount::taken != ContextCount::released;
-  for (int i = 0; i < reserved; ++i)
-    VirtualFree(reservations[i], 0, MEM_RELEASE);
+  giveStorageBack();
 
-  std::printf("%d reservations made\n", reserved);
+  if (sizeof(void*) > 4)
+    std::printf("the library's HeapAlloc failing\n");
+  else
+    std::printf("%d reservations made\n", reserved);
+  checks.truth("storage taken away", exhausted);
   checks.truth("the library's heap ran out", filled);
   for (int i = 0; i < valueCount; ++i) {
     char what[80];

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include "hoverhue_reading.h"
+
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -131,6 +133,38 @@ inline void checkValues(const Plugin& plugin, Checks& checks, POINT cursor,
   }
 }
 
+// hoverhue-reading.dll's one export, as an FFI caller finds it by name.
+using ReadingFunction = void(__cdecl*)(hoverhue_reading_t*);
+
+inline ReadingFunction loadReading(Checks& checks) {
+  HMODULE module = LoadLibraryA("hoverhue-reading.dll");
+  auto read = module == nullptr ? nullptr
+                                : functionAt<ReadingFunction>(
+                                      GetProcAddress(module, "hoverhue_reading"));
+  checks.truth("hoverhue-reading.dll loads and exports hoverhue_reading",
+               read != nullptr);
+  return read;
+}
+
+// One reading: the cursor as the caller sees it, and a colour.
+inline void checkReading(ReadingFunction read, Checks& checks, POINT cursor,
+                         COLORREF colour) {
+  if (read == nullptr) return;
+  hoverhue_reading_t got = {-7, -7, 1, 2, 3, 4};
+  read(&got);
+  char what[128];
+  std::snprintf(what, sizeof what,
+                "hoverhue_reading at (%ld, %ld) over #%06lX: got (%ld, %ld) "
+                "over %02X %02X %02X, reserved %u",
+                cursor.x, cursor.y, static_cast<unsigned long>(colour),
+                static_cast<long>(got.x), static_cast<long>(got.y), got.r,
+                got.g, got.b, got.reserved);
+  checks.truth(what, got.x == cursor.x && got.y == cursor.y &&
+                         got.r == GetRValue(colour) &&
+                         got.g == GetGValue(colour) &&
+                         got.b == GetBValue(colour) && got.reserved == 0);
+}
+
 // The slot in a module's import address table through which it calls
 // library!function, or null when it imports no such function.
 inline void** importSlot(HMODULE module, const char* library,
@@ -215,13 +249,22 @@ inline size_t committedPrivateBytes() {
   return total;
 }
 
-// Moves the real cursor and waits until the system reports it there.
+// Moves the real cursor and waits until the system reports it there, and
+// still there 150 ms on. Wine answers GetCursorPos from its own record for
+// 100 ms after a move and asks X only then, so a warp that X refused (its
+// pointer held by another client for the moment) shows only later: the
+// cursor back where X kept it, as at the middle of a new screen. It is
+// moved again then.
 inline bool moveCursor(int x, int y) {
-  SetCursorPos(x, y);
-  for (int tries = 0; tries < 100; ++tries) {
-    POINT at{};
-    if (GetCursorPos(&at) && at.x == x && at.y == y) return true;
-    Sleep(10);
+  auto at = [x, y] {
+    POINT now{};
+    return GetCursorPos(&now) && now.x == x && now.y == y;
+  };
+  for (int moves = 0; moves < 5; ++moves) {
+    SetCursorPos(x, y);
+    for (int tries = 0; tries < 100 && !at(); ++tries) Sleep(10);
+    Sleep(150);
+    if (at()) return true;
   }
   return false;
 }

@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
 
   Plugin plugin;
   if (!loadPlugin(plugin, "hoverhue.dll", checks)) return checks.finish();
+  ReadingFunction read = loadReading(checks);
   for (const RECT& m : {second, primary}) {
     const POINT points[] = {{m.left, m.top},
                             {m.right - 1, m.top},
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
       checks.truth(what, moved);
       if (!moved) continue;
       checkValues(plugin, checks, at, colourAt(at.x, at.y));
+      checkReading(read, checks, at, colourAt(at.x, at.y));
     }
   }
   return checks.finish();

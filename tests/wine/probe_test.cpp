@@ -48,6 +48,12 @@ bool setErrorModeOf(HANDLE process, UINT mode) {
   return done;
 }
 
+DWORD WINAPI endAfterAMinute(void* process) {
+  if (WaitForSingleObject(process, 60000) == WAIT_TIMEOUT)
+    TerminateProcess(process, 0xDEAD);
+  return 0;
+}
+
 // Runs the probe with its output in pipes, as a script would; arguments in
 // UTF-8, from the given directory, with the given environment block and
 // error mode.
@@ -76,11 +82,17 @@ Run runProbe(const std::string& arguments, const char* directory = nullptr,
     if (errorMode != 0 && !setErrorModeOf(process.hProcess, errorMode))
       run.err = "(the error mode could not be set)";
     ResumeThread(process.hThread);
+    // A probe that hangs is ended, so that its pipes close and this test
+    // goes on: the probe is expected to end itself long before.
+    HANDLE watch = CreateThread(nullptr, 0, endAfterAMinute, process.hProcess,
+                                0, nullptr);
     CloseHandle(outWrite);
     CloseHandle(errWrite);
     run.out = readAll(outRead);
     run.err += readAll(errRead);
     WaitForSingleObject(process.hProcess, 30000);
+    WaitForSingleObject(watch, INFINITE);
+    CloseHandle(watch);
     GetExitCodeProcess(process.hProcess, &run.exitCode);
     CloseHandle(process.hProcess);
     CloseHandle(process.hThread);
@@ -251,11 +263,64 @@ void checkMisbehaviour(Checks& checks) {
               "errormode: 8003\n");
 }
 
+// A host that tells the truth about a plug-in that breaks the interface's
+// rules, or ends, hangs or crashes the program another way than a crash in
+// a call: each named, with its own exit code.
+void checkHonestHost(Checks& checks) {
+  Run run = runProbe("--dll fake_staticbuf.dll");
+  checks.text("a text is copied before the next call, getparam's included",
+              run.out.c_str(), "shared: 7  [parameters: none]\n");
+  checkFailure(checks, "--dll fake_dirflag.dll", 11,
+               "backwards returned with the direction flag set");
+  checkFailure(checks, "--dll fake_unreadable.dll", 7,
+               "the text that unterminated returned cannot be read");
+  checkFailure(checks, "--dll fake_exits.dll", 12,
+               "leave ended the program (ExitProcess) in its call");
+  checkFailure(checks, "--dll fake_hang.dll", 13,
+               "forever has not returned after 10 s");
+  checkFailure(checks, "--dll fake_failfast.dll", 17,
+               "failfast ended the program with a fail-fast exit (0xC0000602");
+  checkFailure(checks, "--dll fake_loadhang.dll", 13,
+               "DllMain has not returned after 10 s");
+  checkFailure(checks, "--dll fake_threadcrash.dll", 14,
+               "a thread of the plug-in's own crashed (exception 0xC0000005), "
+               "while the probe was in spawn");
+  checkFailure(checks, "--dll fake_threadabort.dll", 14,
+               "a thread of the plug-in's own called abort(), while the probe "
+               "was in spawn");
+  checkFailure(checks, "--dll fake_filter.dll", 7,
+               "the plug-in crashed in crash");
+  checkFailure(checks, "--dll fake_twice.dll", 5, "lists mousex twice");
+  Run longName = runProbe("--dll fake_longname.dll");
+  checks.truth("a name of 5 MB: exit 6, a short message",
+               longName.exitCode == 6 && longName.err.size() < 1000 &&
+                   longName.err.find("more characters cut]") != std::string::npos);
+  // A file with a PE header for this machine, cut short: Windows' message
+  // for it expects a file name in place of "%1".
+  HANDLE dll = CreateFileA("hoverhue.dll", GENERIC_READ, FILE_SHARE_READ,
+                           nullptr, OPEN_EXISTING, 0, nullptr);
+  char head[1024];
+  DWORD size = 0;
+  ReadFile(dll, head, sizeof head, &size, nullptr);
+  CloseHandle(dll);
+  writeTextFile("cut.dll", std::string(head, size));
+  Run cut = runProbe("--dll cut.dll");
+  checkExit(checks, "a DLL cut short", cut, 9);
+  checks.truth("a DLL cut short: no \"%1\" in the message",
+               cut.err.find("cut.dll: ") != std::string::npos &&
+                   cut.err.find("%1") == std::string::npos);
+  if (cut.err.find("%1") != std::string::npos)
+    std::printf("  stderr was: %s\n", cut.err.c_str());
+}
+
 // Dependencies are found beside the plug-in, never in the current folder.
 void checkDependencySearch(Checks& checks) {
   Run run = runProbe("--dll ..\\fake_needsdep.dll", "deps");
   checkExit(checks, "a dependency only in the current folder is not loaded",
             run, 9);
+  checks.truth("a missing dependency is named as one",
+               run.err.find("a DLL that it needs was not found") !=
+                   std::string::npos);
   CopyFileA("fake_needsdep.dll", "deps\\fake_needsdep.dll", FALSE);
   run = runProbe("--dll deps\\fake_needsdep.dll");
   checks.text("a dependency beside the plug-in is loaded", run.out.c_str(),
@@ -355,8 +420,99 @@ void checkOtherPlugins(Checks& checks) {
 
 }  // namespace
 
-int main() {
+// hoverhue-probe --check as a user runs it, on a screen at `scale` percent
+// of one monitor, or of two where `layout` names where the second is: the
+// real DLL exact in every awareness that the system gives, faulty plug-ins
+// caught or reported, and after each the pointer where it was and no
+// window of the check left.
+void checkTheCheck(Checks& checks, int scale, const std::string& layout,
+                   bool fakes) {
+  const POINT start{37, 41};
+  auto has = [](const Run& run, const std::string& text) {
+    return run.out.find(text) != std::string::npos;
+  };
+  auto leftAsItWas = [&](const std::string& what) {
+    POINT now{};
+    GetCursorPos(&now);
+    checks.truth((what + ": the pointer is back where it was").c_str(),
+                 now.x == start.x && now.y == start.y);
+    checks.truth((what + ": no window of the check is left").c_str(),
+                 FindWindowA("hoverhue bands", nullptr) == nullptr);
+  };
+  auto runCheck = [&](const std::string& arguments, DWORD exitCode) {
+    moveCursor(start.x, start.y);
+    Run run = runProbe(arguments);
+    std::printf("== hoverhue-probe %s\n%s%s", arguments.c_str(), run.err.c_str(),
+                run.out.c_str());
+    checkExit(checks, "probe " + arguments, run, exitCode);
+    leftAsItWas("probe " + arguments);
+    return run;
+  };
+  Run text = runCheck("--check", 0);
+  checks.truth("--check: verdict exact", has(text, "verdict: exact: "));
+  checks.truth("--check: a line for the second monitor, if any",
+               has(text, "\nmonitor 2: ") == !layout.empty());
+  if (scale != 100)
+    checks.truth("--check on a scaled screen: its scale, and three awarenesses",
+                 has(text, ", " + std::to_string(scale) +
+                               "%: exact at 48 points, 10 functions, 3 awarenesses\n"));
+  Run json = runCheck("--check --json", 0);
+  checks.truth("--check --json: one object on one line",
+               json.out.front() == '{' && json.out.find('\n') == json.out.size() - 1);
+  checks.truth("--check --json: verdict exact", has(json, "\"verdict\":\"exact\""));
+
+  if (fakes && scale == 100 && layout.empty()) {
+    Run swapped = runCheck("--check --dll fake_swapped.dll", 15);
+    checks.truth("--check names a swapped colour's mismatch",
+                 has(swapped, "colourRGB answered \"R:0 G:0 B:255\", "
+                              "expected \"R:255 G:0 B:0\"\n"));
+    checks.truth("--check gives the verdict mismatch", has(swapped, "verdict: mismatch"));
+    runCheck("--check --dll fake_abort.dll", 10);
+  }
+  if (fakes && scale != 100) {
+    Run naive = runCheck("--check --dll fake_naive.dll", 15);
+    checks.truth("--check catches a plug-in that reads the pixel at the logical "
+                 "position in the unaware run",
+                 has(naive, ", unaware, at ("));
+  }
+}
+
+// On a display of 16 bits per pixel, which rounds every colour, the check
+// compares the positions alone and says that it could not check colours.
+void checkTheCheckAt16Bits(Checks& checks) {
+  const POINT start{37, 41};
+  moveCursor(start.x, start.y);
+  Run run = runProbe("--check");
+  std::printf("== hoverhue-probe --check\n%s%s", run.err.c_str(), run.out.c_str());
+  checkExit(checks, "probe --check at 16 bits", run, 16);
+  checks.truth("--check at 16 bits: the positions exact at every point",
+               run.out.find(": exact at 16 points, 10 functions") != std::string::npos);
+  checks.truth("--check at 16 bits says why colours were not checked",
+               run.out.find("the display has 16 bits per pixel") != std::string::npos);
+  checks.truth("--check at 16 bits: verdict could not check",
+               run.out.find("verdict: could not check") != std::string::npos);
+  POINT now{};
+  GetCursorPos(&now);
+  checks.truth("--check at 16 bits: the pointer is back where it was",
+               now.x == start.x && now.y == start.y);
+}
+
+int main(int argc, char** argv) {
   Checks checks;
+  // probe_test check SCALE [LAYOUT]: the check alone, on a screen scaled
+  // to SCALE percent, with a second monitor where LAYOUT says; with the
+  // real DLL alone where the first argument is check-real (the faulty
+  // plug-ins are built for x86 only).
+  std::string mode = argc >= 3 ? argv[1] : "";
+  // probe_test check-16 100: the check on a display of 16 bits per pixel.
+  if (mode == "check-16") {
+    checkTheCheckAt16Bits(checks);
+    return checks.finish();
+  }
+  if (mode == "check" || mode == "check-real") {
+    checkTheCheck(checks, std::atoi(argv[2]), argc > 3 ? argv[3] : "", mode == "check");
+    return checks.finish();
+  }
   writeTextFile("not-a-dll.dll", "plain text, no program\n");
   writeTextFile("empty.dll", "");
   CreateDirectoryA("plugins", nullptr);
@@ -367,7 +523,9 @@ int main() {
   checkHostileText(checks);
   checkWatchStopsWhenOutputCloses(checks);
   checkMisbehaviour(checks);
+  checkHonestHost(checks);
   checkDependencySearch(checks);
   checkJson(checks);
+  checkTheCheck(checks, 100, "", true);
   return checks.finish();
 }

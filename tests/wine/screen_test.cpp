@@ -17,7 +17,7 @@ void checkBeforeInit(const Plugin& plugin, Checks& checks) {
   checkValues(plugin, checks, {230, 240}, colour);
 }
 
-void checkColours(const Plugin& plugin, Checks& checks) {
+void checkColours(const Plugin& plugin, ReadingFunction read, Checks& checks) {
   const COLORREF colours[] = {
       RGB(0, 0, 0),    RGB(255, 255, 255), RGB(255, 128, 0),
       RGB(7, 10, 200), RGB(123, 45, 6),  // no two digits alike
@@ -27,13 +27,14 @@ void checkColours(const Plugin& plugin, Checks& checks) {
   for (COLORREF colour : colours) {
     checks.truth("colour reaches the screen", window.fill(colour));
     checkValues(plugin, checks, {401, 299}, colour);
+    checkReading(read, checks, {401, 299}, colour);
   }
 }
 
 // One pixel in a corner, its two neighbours in other colours: reading any
 // pixel but the one under the cursor shows.
-void checkCorner(const Plugin& plugin, Checks& checks, POINT corner, int stepX,
-                 int stepY) {
+void checkCorner(const Plugin& plugin, ReadingFunction read, Checks& checks,
+                 POINT corner, int stepX, int stepY) {
   const COLORREF cornerColour = RGB(201, 13, 77);
   auto pixel = [](LONG x, LONG y) { return RECT{x, y, x + 1, y + 1}; };
   ColourWindow atCorner(pixel(corner.x, corner.y), cornerColour);
@@ -41,6 +42,7 @@ void checkCorner(const Plugin& plugin, Checks& checks, POINT corner, int stepX,
   ColourWindow below(pixel(corner.x, corner.y + stepY), RGB(0, 0, 255));
   checks.truth("cursor reaches the corner", moveCursor(corner.x, corner.y));
   checkValues(plugin, checks, corner, cornerColour);
+  checkReading(read, checks, corner, cornerColour);
 }
 
 // x = 9 is the last column whose one-based number has one digit.
@@ -86,10 +88,12 @@ int main() {
   Plugin plugin;
   if (!loadPlugin(plugin, "hoverhue.dll", checks)) return checks.finish();
   checkBeforeInit(plugin, checks);
-  checkColours(plugin, checks);
+  // The reading library beside it, where the texts are checked.
+  ReadingFunction read = loadReading(checks);
+  checkColours(plugin, read, checks);
   POINT size = screenSize();
-  checkCorner(plugin, checks, {0, 0}, 1, 1);
-  checkCorner(plugin, checks, {size.x - 1, size.y - 1}, -1, -1);
+  checkCorner(plugin, read, checks, {0, 0}, 1, 1);
+  checkCorner(plugin, read, checks, {size.x - 1, size.y - 1}, -1, -1);
   checkDigitBoundary(plugin, checks);
   checkTextsOutliveLaterCalls(plugin, checks);
   return checks.finish();

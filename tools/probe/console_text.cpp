@@ -47,7 +47,9 @@ std::string escapeText(const std::u16string& text, std::size_t longest,
   std::size_t i = 0, taken = 0;
   for (; i < text.size() && taken < longest; ++taken) {
     char32_t c = nextCharacter(text, i);
-    if (isControl(c)) {
+    if (c == U'\\') {
+      safe += "\\\\";
+    } else if (isControl(c)) {
       char escape[8];
       std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned>(c));
       safe += escape;

@@ -3,16 +3,19 @@
 // one line per function. For trying a plug-in without its host application,
 // a broken one included: whatever a plug-in answers reaches the terminal
 // escaped and cut to a sane length, and a crash, an abort() or a wrong
-// calling convention is reported as one. The plug-in's code runs inside the
-// probe, with the probe's rights, as it would in its host: the probe is no
-// sandbox for a plug-in that is not trusted.
+// calling convention is reported as one. The plug-in's code runs in a child
+// of the probe, with the probe's rights, as it would in its host: the probe
+// is no sandbox for a plug-in that is not trusted.
 
 #include <windows.h>
 
 #include <string>
 #include <vector>
 
+#include "check_run.h"
+#include "child.h"
 #include "console.h"
+#include "desktop.h"
 #include "options.h"
 #include "output.h"
 #include "plugin.h"
@@ -21,10 +24,7 @@
 namespace {
 
 std::wstring besideProbe(const wchar_t* file) {
-  std::wstring path(32768, L'\0');
-  DWORD length =
-      GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size()));
-  path.resize(length);
+  std::wstring path = probePath();
   size_t slash = path.find_last_of(L"\\/");
   path.erase(slash == std::wstring::npos ? 0 : slash + 1);
   return path + file;
@@ -39,43 +39,42 @@ std::wstring fullPath(const std::wstring& path) {
   return full;
 }
 
-bool moveCursor(long x, long y) {
-  SetCursorPos(static_cast<int>(x), static_cast<int>(y));
-  for (int tries = 0; tries < 100; ++tries) {
-    POINT at{};
-    if (GetCursorPos(&at) && at.x == x && at.y == y) return true;
-    Sleep(10);
-  }
-  return false;
-}
-
 // True when the probe itself can read the screen under the cursor; with no
 // display every colour reads as white, which a plug-in cannot tell apart.
 bool screenReadable() {
   POINT at{};
+  COLORREF colour;
   GetCursorPos(&at);
-  HDC screen = GetDC(nullptr);
-  COLORREF colour = GetPixel(screen, at.x, at.y);
-  ReleaseDC(nullptr, screen);
-  return colour != CLR_INVALID;
+  return screenPixel(at, colour);
 }
 
 // Every function's answer, with what getparam says of it.
 int takeReading(const Plugin& plugin, std::vector<Answer>& answers) {
   answers.clear();
   for (std::size_t i = 0; i < plugin.functions.size(); ++i) {
-    const char *text = nullptr, *description = nullptr;
+    Text text, description;
     int stop = callFunction(plugin, i, text);
     if (stop == goOn) stop = describeParameters(plugin, i, description);
     if (stop != goOn) return stop;
     Answer answer;
     answer.name = plugin.functions[i].name;
-    answer.answered = text != nullptr;
-    if (text != nullptr) answer.text = fromCodePage(text);
-    if (description != nullptr) answer.description = fromCodePage(description);
+    answer.answered = text.answered;
+    answer.text = fromCodePage(text.bytes.c_str());
+    if (description.answered)
+      answer.description = fromCodePage(description.bytes.c_str());
     answers.push_back(answer);
   }
   return goOn;
+}
+
+// Set by Ctrl+C while --watch runs: the way a user ends watching, so the
+// probe finishes its reading and exits as a success.
+HANDLE stopWatching = nullptr;
+
+BOOL WINAPI endWatch(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  SetEvent(stopWatching);
+  return TRUE;
 }
 
 }  // namespace
@@ -87,11 +86,20 @@ int wmain(int argc, wchar_t** argv) {
   options.dll = fullPath(options.dll.empty() ? besideProbe(L"hoverhue.dll")
                                              : options.dll);
 
+  if (options.check) return check(options.dll, options.json);
+  // The plug-in runs in a child, so that even an exit no handler sees is
+  // reported.
+  if (options.floor == 0) return runChild(std::vector<std::wstring>(argv + 1, argv + argc));
+  openFloor(options.floor);
+  if (options.checkRun >= 0)
+    return checkRun(options.dll, static_cast<int>(options.checkRun));
+
   guardCalls();
   Plugin plugin;
   if ((stop = loadPlugin(options.dll, plugin)) != goOn) return stop;
 
-  if (options.moveCursor && !moveCursor(options.x, options.y))
+  if (options.moveCursor &&
+      !placePointer({static_cast<LONG>(options.x), static_cast<LONG>(options.y)}))
     warn("the cursor did not reach %ld, %ld; values are read where it is",
          options.x, options.y);
   if (!screenReadable())
@@ -105,8 +113,16 @@ int wmain(int argc, wchar_t** argv) {
   std::size_t width = format == Format::terminal ? consoleWidth() : 0;
   std::size_t rows = 0;
   std::vector<Answer> answers;
+  if (options.watchMs > 0) {
+    stopWatching = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    SetConsoleCtrlHandler(endWatch, TRUE);
+  }
   for (bool first = true;; first = false) {
-    if (!first) Sleep(static_cast<DWORD>(options.watchMs));
+    if (!first &&
+        WaitForSingleObject(stopWatching, static_cast<DWORD>(options.watchMs)) == WAIT_OBJECT_0) {
+      stop = exitOk;
+      break;
+    }
     if ((stop = takeReading(plugin, answers)) != goOn) break;
     std::string out = first ? "" : betweenReadings(format, rows);
     if (!emit(Stream::out, out + formatReading(answers, format, width, rows))) {

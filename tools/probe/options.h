@@ -10,6 +10,9 @@ struct Options {
   long x = 0, y = 0;
   long watchMs = 0;
   bool json = false;
+  bool check = false;
+  long checkRun = -1;  // a run of the check, by its awareness
+  long floor = 0;      // as a child of the probe: the handle of its floor
 };
 
 // Returns goOn, or the exit code to stop with (after --help, or a usage

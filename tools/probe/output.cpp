@@ -42,7 +42,7 @@ bool decimalTriple(const std::u16string& text, unsigned rgb[3]) {
 
 bool hexTriple(const std::u16string& text, unsigned rgb[3]) {
   if (text.size() != 8 || text[2] != u' ' || text[5] != u' ') return false;
-  for (int c = 0; c < 3; ++c) {
+  for (std::size_t c = 0; c < 3; ++c) {
     int high = hexDigit(text[3 * c]), low = hexDigit(text[3 * c + 1]);
     if (high < 0 || low < 0) return false;
     rgb[c] = static_cast<unsigned>(high * 16 + low);
@@ -141,14 +141,42 @@ std::string jsonString(const std::u16string& text) {
   return out + '"';
 }
 
+namespace {
+
+// Wide and fullwidth characters, which a console gives two columns: Hangul
+// Jamo, the CJK blocks, Hangul syllables, compatibility ideographs, the
+// vertical and small forms, fullwidth forms, emoji and the CJK planes.
+bool isWide(char32_t c) {
+  static const char32_t ranges[][2] = {
+      {0x1100, 0x115F},   {0x2E80, 0x303E},   {0x3041, 0x33FF},
+      {0x3400, 0x4DBF},   {0x4E00, 0x9FFF},   {0xA000, 0xA4CF},
+      {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},   {0xFE30, 0xFE4F},
+      {0xFF00, 0xFF60},   {0xFFE0, 0xFFE6},   {0x1F300, 0x1F64F},
+      {0x1F900, 0x1F9FF}, {0x20000, 0x3FFFD}};
+  for (const auto& range : ranges)
+    if (c >= range[0] && c <= range[1]) return true;
+  return false;
+}
+
+}  // namespace
+
 std::size_t columnsOf(const std::string& utf8) {
   std::size_t columns = 0;
-  for (char c : utf8)
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++columns;
+  for (std::size_t i = 0; i < utf8.size();) {
+    auto byte = static_cast<unsigned char>(utf8[i]);
+    std::size_t length = byte < 0x80 ? 1 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    char32_t c = length == 1 ? byte : byte & (0x3F >> (length - 1));
+    for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k)
+      c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    columns += isWide(c) ? 2 : 1;
+    i += length;
+  }
   return columns;
 }
 
 std::size_t rowsTaken(std::size_t columns, std::size_t width) {
   if (columns == 0 || width == 0) return 1;
-  return (columns + width - 1) / width;
+  // The console wraps as soon as a row is full, so the line break after
+  // a full row starts a row of its own.
+  return columns / width + 1;
 }

@@ -28,6 +28,12 @@ struct Function {
   hoverhue_text_fn call;
 };
 
+// What a call answered: its text, copied as soon as it returned.
+struct Text {
+  bool answered = false;
+  std::string bytes;
+};
+
 struct Plugin {
   void* module = nullptr;
   std::string path;  // as messages name it
@@ -35,10 +41,12 @@ struct Plugin {
   hoverhue_param_fn getparam = nullptr;
 };
 
-// Readies the probe for whatever the plug-in does: a crash or an abort()
-// is reported and ends the probe with its own exit code, and the system's
-// error dialogs stay away (the error mode the probe inherited is kept,
-// with the probe's flags added).
+// Readies the probe for whatever the plug-in does: a crash or an abort(),
+// in a call or in a thread of the plug-in's own, a call that has not
+// returned after 10 s and an ExitProcess in a call are reported and end the
+// probe with exit codes of their own, and the system's error dialogs stay
+// away (the error mode the probe inherited is kept, with the probe's flags
+// added).
 void guardCalls();
 
 // Loads exactly the file named, never another of that name that the
@@ -50,13 +58,20 @@ void guardCalls();
 // goOn, or the exit code to stop with.
 int loadPlugin(const std::wstring& path, Plugin& plugin);
 
-// What functions[index] answers, nullptr if no text. Returns goOn, or the
-// exit code to stop with.
-int callFunction(const Plugin& plugin, std::size_t index, const char*& text);
+// Calls `function`, named `name` in reports, as hosts do: with no argument,
+// or with `argument` alone where `arguments` is 1; copies its text at once,
+// before anything else can call into the plug-in and reuse its storage.
+// Returns goOn, or the exit code to stop with.
+int callNamed(const char* name, void* function, unsigned argument,
+              unsigned arguments, Text& text);
 
-// What getparam says of functions[index], nullptr if it has no getparam or
-// says nothing. Returns goOn, or the exit code to stop with.
+// What functions[index] answers. Returns goOn, or the exit code to stop
+// with.
+int callFunction(const Plugin& plugin, std::size_t index, Text& text);
+
+// What getparam says of functions[index], not answered if it has no
+// getparam or says nothing. Returns goOn, or the exit code to stop with.
 int describeParameters(const Plugin& plugin, std::size_t index,
-                       const char*& description);
+                       Text& description);
 
 #endif

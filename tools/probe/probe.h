@@ -15,7 +15,21 @@ enum ExitCode {
   exitCannotLoad = 9,
   exitPluginAborted = 10,
   exitWrongConvention = 11,
+  exitPluginEnded = 12,
+  exitPluginHung = 13,
+  exitPluginThreadFailed = 14,
+  exitMismatch = 15,
+  exitCannotCheck = 16,
+  exitPluginFailedFast = 17,
 };
+
+// Every exit code with what it means, as --help and README give them.
+struct ExitCodeMeaning {
+  int code;
+  const char* meaning;
+};
+extern const ExitCodeMeaning exitCodeMeanings[];
+extern const int exitCodeCount;
 
 // Returned by a step when the probe should go on.
 constexpr int goOn = -1;
