@@ -82,45 +82,31 @@ bool readMachine(const std::wstring& path, WORD& machine, DWORD& error) {
 
 #if defined(__aarch64__)
 constexpr WORD probeMachine = IMAGE_FILE_MACHINE_ARM64;
-constexpr const char* probeKind = "64-bit (ARM64)";
 #elif defined(_WIN64)
 constexpr WORD probeMachine = IMAGE_FILE_MACHINE_AMD64;
-constexpr const char* probeKind = "64-bit (x64)";
 #else
 constexpr WORD probeMachine = IMAGE_FILE_MACHINE_I386;
-constexpr const char* probeKind = "32-bit (i386)";
 #endif
 
-const char* machineName(WORD machine) {
-  switch (machine) {
-    case IMAGE_FILE_MACHINE_I386:
-      return "a 32-bit (i386)";
-    case IMAGE_FILE_MACHINE_AMD64:
-      return "a 64-bit (x64)";
-    case 0xAA64:
-      return "a 64-bit (ARM64)";
-    case IMAGE_FILE_MACHINE_IA64:
-      return "a 64-bit (Itanium)";
-    case IMAGE_FILE_MACHINE_ARMNT:
-      return "a 32-bit (ARM)";
-    default:
-      return "an unknown machine's";
-  }
-}
+// The machines a DLL may be built for, and the probe to use for each: there
+// is one for each build's machine, and none for any other.
+struct Machine {
+  WORD id;
+  const char* kind;
+  const char* advice;
+};
+constexpr Machine machines[] = {
+    {IMAGE_FILE_MACHINE_I386, "32-bit (i386)", "use the 32-bit hoverhue-probe"},
+    {IMAGE_FILE_MACHINE_AMD64, "64-bit (x64)", "use the 64-bit hoverhue-probe"},
+    {IMAGE_FILE_MACHINE_ARM64, "64-bit (ARM64)", "use the ARM64 hoverhue-probe"},
+    {IMAGE_FILE_MACHINE_IA64, "64-bit (Itanium)", nullptr},
+    {IMAGE_FILE_MACHINE_ARMNT, "32-bit (ARM)", nullptr},
+};
 
-// Which probe to use instead: there is one for each build's machine, and
-// none for any other.
-const char* probeAdvice(WORD machine) {
-  switch (machine) {
-    case IMAGE_FILE_MACHINE_I386:
-      return "use the 32-bit hoverhue-probe";
-    case IMAGE_FILE_MACHINE_AMD64:
-      return "use the 64-bit hoverhue-probe";
-    case IMAGE_FILE_MACHINE_ARM64:
-      return "use the ARM64 hoverhue-probe";
-    default:
-      return "only a host built for that machine can load it";
-  }
+const Machine* machineOf(WORD id) {
+  for (const Machine& m : machines)
+    if (m.id == id) return &m;
+  return nullptr;
 }
 
 }  // namespace
@@ -143,9 +129,14 @@ int checkImage(const std::wstring& path, const char* name) {
                 "cannot load %s: not a PE file (no Windows program image in "
                 "it; empty or cut short?)",
                 name);
-  if (machine != probeMachine)
+  if (machine != probeMachine) {
+    const Machine* dll = machineOf(machine);
     return fail(exitWrongBitness,
-                "%s is %s DLL (machine 0x%04X); this probe is %s: %s", name,
-                machineName(machine), machine, probeKind, probeAdvice(machine));
+                "%s is %s%s DLL (machine 0x%04X); this probe is %s: %s", name,
+                dll ? "a " : "an ", dll ? dll->kind : "unknown machine's", machine,
+                machineOf(probeMachine)->kind,
+                dll && dll->advice ? dll->advice
+                                   : "only a host built for that machine can load it");
+  }
   return goOn;
 }
